@@ -1,0 +1,92 @@
+// Which engine a name opens, how a URL shows in messages, and the configuration file's line.
+#include "archive/archive_open.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+
+#include "archive/archive_config.h"
+
+namespace lgcset::archive {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ShownArchiveName, PasswordHiddenWhereverTheUrlCarriesIt) {
+    EXPECT_EQ(ShownArchiveName("postgresql://ann:s3cr%40t@db.example:5433/fleet"),
+              "postgresql://ann:***@db.example:5433/fleet");
+    EXPECT_EQ(ShownArchiveName("postgres://ann:p@ss@host/db"), "postgres://ann:***@host/db");
+    EXPECT_EQ(ShownArchiveName("postgresql://ann@host/db?sslmode=require&password=x&a=b"),
+              "postgresql://ann@host/db?sslmode=require&password=***&a=b");
+    EXPECT_EQ(ShownArchiveName("postgresql://host/db"), "postgresql://host/db");
+    EXPECT_EQ(ShownArchiveName("postgresql://host:5432/db@x"), "postgresql://host:5432/db@x");
+    EXPECT_EQ(ShownArchiveName("/home/ann/a:b@c.sqlite"), "/home/ann/a:b@c.sqlite");
+}
+
+TEST(OpenArchive, AUrlThatCannotBeReachedSaysSoWithoutItsPassword) {
+    // Port 1 on the loopback: refused at once.
+    const OpenResult opened =
+        OpenArchive("postgresql://ann:hunter2@127.0.0.1:1/fleet?connect_timeout=2", false);
+    EXPECT_EQ(opened.status.error, ArchiveError::CannotOpen);
+    EXPECT_EQ(opened.store, nullptr);
+    EXPECT_EQ(opened.status.message.find("hunter2"), std::string::npos) << opened.status.message;
+    EXPECT_NE(opened.status.message.find("postgresql://ann:***@127.0.0.1:1/fleet"),
+              std::string::npos)
+        << opened.status.message;
+    // libpq's lines and hint become one sentence.
+    EXPECT_EQ(opened.status.message.find_first_of("\n\t"), std::string::npos);
+    EXPECT_TRUE(opened.status.message.ends_with("connections.")) << opened.status.message;
+    // Anything else is a file, whose folder must exist.
+    EXPECT_EQ(OpenArchive("no-such-folder-here/x.sqlite", false).status.error,
+              ArchiveError::FolderMissing);
+}
+
+class ConfiguredArchiveTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        home_ = fs::temp_directory_path() / ("lgcset-config-" + std::to_string(::getpid()));
+        fs::remove_all(home_);
+        variables_["HOME"] = home_.string();
+    }
+    void TearDown() override { fs::remove_all(home_); }
+
+    void Write(const fs::path& file, const std::string& text) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+    }
+    std::optional<std::string> Configured() {
+        return ConfiguredArchive([this](const char* name) -> std::optional<std::string> {
+            const auto v = variables_.find(name);
+            return v == variables_.end() ? std::nullopt : std::optional(v->second);
+        });
+    }
+
+    fs::path home_;
+    std::map<std::string, std::string> variables_;
+};
+
+TEST_F(ConfiguredArchiveTest, ArchiveLineOfTheIniInTheConfigFolder) {
+    EXPECT_EQ(Configured(), std::nullopt);  // no file
+    const fs::path ini = home_ / ".config" / "lgcset" / "lgcset.ini";
+    Write(ini, "; the team's archive\n[General]\n archive = postgresql://ann@db/fleet \r\n");
+    EXPECT_EQ(Configured(), "postgresql://ann@db/fleet");
+    Write(ini, "archive=\"~/team archive.sqlite\"\n");
+    EXPECT_EQ(Configured(), (home_ / "team archive.sqlite").string());
+    Write(ini, "[window]\narchive=/elsewhere.sqlite\n");
+    EXPECT_EQ(Configured(), std::nullopt);
+    Write(ini, "archive=\n");
+    EXPECT_EQ(Configured(), std::nullopt);
+
+    // XDG_CONFIG_HOME first, when absolute.
+    variables_["XDG_CONFIG_HOME"] = (home_ / "xdg").string();
+    Write(home_ / "xdg" / "lgcset" / "lgcset.ini", "archive=/x.sqlite\n");
+    EXPECT_EQ(Configured(), "/x.sqlite");
+    variables_["XDG_CONFIG_HOME"] = "relative";
+    Write(ini, "archive=/home.sqlite\n");
+    EXPECT_EQ(Configured(), "/home.sqlite");
+}
+
+}  // namespace
+}  // namespace lgcset::archive
