@@ -35,8 +35,11 @@ TEST(OpenArchive, AUrlThatCannotBeReachedSaysSoWithoutItsPassword) {
     EXPECT_NE(opened.status.message.find("postgresql://ann:***@127.0.0.1:1/fleet"),
               std::string::npos)
         << opened.status.message;
-    // libpq's lines and hint become one sentence.
+    // libpq's lines and hint become one sentence, each line ended so that none runs into
+    // the next ("Connection refused Is the server running").
     EXPECT_EQ(opened.status.message.find_first_of("\n\t"), std::string::npos);
+    EXPECT_NE(opened.status.message.find("refused. Is the server"), std::string::npos)
+        << opened.status.message;
     EXPECT_TRUE(opened.status.message.ends_with("connections.")) << opened.status.message;
     // Anything else is a file, whose folder must exist.
     EXPECT_EQ(OpenArchive("no-such-folder-here/x.sqlite", false).status.error,
