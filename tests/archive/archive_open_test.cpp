@@ -8,21 +8,56 @@
 #include <map>
 
 #include "archive/archive_config.h"
+#include "pg_test_database.h"
 
 namespace lgcset::archive {
 namespace {
 
 namespace fs = std::filesystem;
 
-TEST(ShownArchiveName, PasswordHiddenWhereverTheUrlCarriesIt) {
-    EXPECT_EQ(ShownArchiveName("postgresql://ann:s3cr%40t@db.example:5433/fleet"),
-              "postgresql://ann:***@db.example:5433/fleet");
-    EXPECT_EQ(ShownArchiveName("postgres://ann:p@ss@host/db"), "postgres://ann:***@host/db");
-    EXPECT_EQ(ShownArchiveName("postgresql://ann@host/db?sslmode=require&password=x&a=b"),
-              "postgresql://ann@host/db?sslmode=require&password=***&a=b");
-    EXPECT_EQ(ShownArchiveName("postgresql://host/db"), "postgresql://host/db");
-    EXPECT_EQ(ShownArchiveName("postgresql://host:5432/db@x"), "postgresql://host:5432/db@x");
-    EXPECT_EQ(ShownArchiveName("/home/ann/a:b@c.sqlite"), "/home/ann/a:b@c.sqlite");
+TEST(ShownArchiveName, PasswordHiddenWhereverLibpqFindsIt) {
+    const struct {
+        const char* name;
+        const char* shown;
+    } cases[] = {
+        {"postgresql://fleetq:Sec?ret#42@127.0.0.1:55432/nosuchdb",
+         "postgresql://fleetq:***@127.0.0.1:55432/nosuchdb"},
+        {"postgresql://ann:s3cr%40t@db.example:5433/fleet",
+         "postgresql://ann:***@db.example:5433/fleet"},
+        // Encoded or not, character by character, in any case of hex digit.
+        {"postgresql://ann:a%2Fb%3fc@host/db?application_name=a/b?c",
+         "postgresql://ann:***@host/db?application_name=***"},
+        // A raw '/' or '@' ends libpq's user part early: the rest is hidden up to the '@'.
+        {"postgresql://ann:Sec/ret@host:5432/db", "postgresql://ann:***@host:5432/db"},
+        {"postgres://ann:p@ss@host/db", "postgres://ann:***@host/db"},
+        // Wherever else it occurs.
+        {"postgresql://ann:fleet@host/fleet", "postgresql://ann:***@host/***"},
+        {"postgresql://ann@host/db?sslmode=require&password=x%26y&a=b",
+         "postgresql://ann@host/db?sslmode=require&password=***&a=b"},
+        {"postgresql://ann@host/db?password=first&password=second",
+         "postgresql://ann@host/db?password=***&password=***"},
+        {"postgresql://host/db", "postgresql://host/db"},
+        {"postgresql://host:5432/db@x", "postgresql://host:5432/db@x"},
+        {"/home/ann/a:b@c.sqlite", "/home/ann/a:b@c.sqlite"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ShownArchiveName(c.name), c.shown) << c.name;
+}
+
+TEST(OpenArchive, ADatabaseThatIsNotThereSaysSoWithoutThePassword) {
+    const testing::TestDatabase db;
+    if (!db.SkipReason().empty())
+        GTEST_SKIP() << db.SkipReason();
+    // The server trusts every login, so the password only travels; the database is missing.
+    std::string url = db.Url();
+    url.replace(url.find("@"), 1, ":Sec?ret#42@");
+    url.replace(url.rfind('/') + 1, std::string::npos, "nosuchdb");
+    const OpenResult opened = OpenArchive(url, false);
+    EXPECT_EQ(opened.status.error, ArchiveError::CannotOpen);
+    EXPECT_EQ(opened.status.message.find("Sec"), std::string::npos) << opened.status.message;
+    EXPECT_NE(opened.status.message.find("lgcset:***@"), std::string::npos)
+        << opened.status.message;
+    EXPECT_NE(opened.status.message.find("nosuchdb"), std::string::npos) << opened.status.message;
 }
 
 TEST(OpenArchive, AUrlThatCannotBeReachedSaysSoWithoutItsPassword) {
